@@ -404,6 +404,73 @@ TEST_F(ServiceTest, KeysFollowRedirectsOnlyToTheirOwnService) {
                           "on and on.");
 }
 
+// What a server says reaches the person as plain text: control characters as escapes, cut to a
+// sensible length. A key goes over plain http to this computer only, and an address is named
+// without its user name and password.
+TEST_F(ServiceTest, ServerTextsArePlainAndKeysStayOffPlainHttp) {
+    const std::string lt =
+        "LibreTranslate at " + server.base() + " refused the request (HTTP 400): ";
+    const struct {
+        QByteArray reason;
+        std::string shown;
+    } cases[] = {
+        {R"(\u001b]0;PWNED-TITLE\u0007\u001b[2J\u001b[31m <a href='x'>y</a>)",
+         R"(\x1b]0;PWNED-TITLE\x07\x1b[2J\x1b[31m <a href='x'>y</a>.)"},
+        {R"(\u009b31m \u202egnp.exe)", R"(\u009b31m \u202egnp.exe.)"},
+        {QByteArray(400, 'a'), std::string(300, 'a') + "\xE2\x80\xA6."},
+    };
+    for (const auto& c : cases) {
+        server.handler = [&c](const HttpRequest&) {
+            return HttpReply{400, "application/json", R"({"error": ")" + c.reason + "\"}"};
+        };
+        EXPECT_EQ(ask(*make_libretranslate(server.base(), "", options), {"x"}).error, lt + c.shown);
+    }
+    // The page a proxy answers with, in bytes that are no UTF-8.
+    server.handler = [](const HttpRequest&) {
+        return HttpReply{502, "text/html",
+                         "<b>\x1b[2J\x9b"
+                         "31m</b>"};
+    };
+    EXPECT_EQ(ask(*make_libretranslate(server.base(), "", options), {"x"}).error,
+              "LibreTranslate at " + server.base() +
+                  " refused the request (HTTP 502): <b>\\x1b[2J\xEF\xBF\xBD"
+                  "31m</b>.");
+
+    // Keys over http only to 127.0.0.0/8, ::1 and localhost; nothing is sent elsewhere.
+    for (const std::string address : {"http://192.0.2.7:5000", "http://lt.example"}) {
+        const std::string error = ask(*make_libretranslate(address, "k3y", options), {"x"}).error;
+        const std::string host = QUrl(QString::fromStdString(address)).host().toStdString();
+        EXPECT_EQ(error, "LibreTranslate: the key is not sent to " + host +
+                             " over plain http; use an https:// address (http:// is for this "
+                             "computer only).");
+        EXPECT_TRUE(ask(*make_deepl(address, "k3y", options), {"x"})
+                        .error.starts_with("DeepL API: the key is not sent to " + host));
+    }
+    const std::string port = std::to_string(server.port());
+    server.handler = [](const HttpRequest&) {
+        return HttpReply{200, "application/json", R"({"translatedText": ["x"]})"};
+    };
+    for (const std::string host : {"127.0.0.1", "LOCALHOST", "127.1.2.3"}) {
+        const std::string error =
+            ask(*make_libretranslate("http://" + host + ":" + port, "k3y", options), {"x"}).error;
+        EXPECT_TRUE(error.empty() || (host == "127.1.2.3" && !contains(error, "the key"))) << error;
+    }
+    options.timeout_ms = 300; // without a key, any address is asked
+    EXPECT_FALSE(contains(
+        ask(*make_libretranslate("http://192.0.2.7:5000", "", options), {"x"}).error, "the key"));
+
+    // A user name and password in the address are left out of what is said.
+    server.close();
+    const std::string gone =
+        ask(*make_deepl("http://user:secret@127.0.0.1:" + port + "/", "k3y", options), {"x"}).error;
+    EXPECT_TRUE(gone.starts_with("DeepL API at http://127.0.0.1:" + port + " does not answer: "))
+        << gone;
+    EXPECT_EQ(gone.find("secret"), std::string::npos) << gone;
+    EXPECT_EQ(ask(*make_apertium_server("ftp://user:secret@host", options), {"x"}).error,
+              "Apertium server (APy): \"ftp://host\" is not a web address (http://... or "
+              "https://...).");
+}
+
 // Each service's failures end in one message with its reason, within the time-out.
 TEST_F(ServiceTest, FailuresComeBackWithTheServicesReason) {
     options.timeout_ms = 300;
