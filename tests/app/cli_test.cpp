@@ -223,6 +223,25 @@ TEST_F(CliTest, EmptyAnswersAreNoTranslation) {
     }
 }
 
+// A server's reason reaches the terminal without its control sequences, and the address
+// without its password.
+TEST_F(CliTest, ServerTextsReachTheTerminalAsPlainText) {
+    server.handler = [](const HttpRequest&) {
+        return HttpReply{400, "application/json",
+                         R"({"error": "\u001b]0;PWNED-TITLE\u0007\u001b[2J\u001b[31m"})"};
+    };
+    dir.write("doc.txt", kDoc);
+    const QString address = "http://user:secret@127.0.0.1:" + QString::number(server.port());
+    const Result r = cli({"translate", "doc.txt", "--to", "es", "--service", "libretranslate",
+                          "--address", address});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(HTTP 400): \\x1b]0;PWNED-TITLE\\x07\\x1b[2J\\x1b[31m."),
+              std::string::npos)
+        << r.err;
+    for (const char c : r.err) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+    EXPECT_EQ(r.err.find("secret"), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, StringsShowWithDryRunAndRepairWithout) {
     const std::string doc =
         typ_header() + polygon({"Type=0x01", "String1=0x00,Parking"}) +

@@ -198,6 +198,14 @@ protected:
     static HttpReply json_reply(const QJsonObject& o) {
         return {200, "application/json", QJsonDocument(o).toJson()};
     }
+    // A one-label answer "x" in the format of `kind`.
+    static HttpReply server_answer(ServiceKind kind) {
+        if (kind == ServiceKind::kDeepL)
+            return json_reply({{"translations", QJsonArray{QJsonObject{{"text", "x"}}}}});
+        if (kind == ServiceKind::kLibreTranslate)
+            return json_reply({{"translatedText", QJsonArray{"x"}}});
+        return json_reply({{"responseData", QJsonObject{{"translatedText", "x"}}}});
+    }
 };
 
 TEST_F(ServiceTest, LibreTranslateSendsJsonAndReadsItsArray) {
@@ -320,6 +328,149 @@ TEST_F(ServiceTest, ApertiumServerJoinsLabelsByBlankLinesAndNamesMissingPairs) {
                   " has no English \xE2\x86\x92 German pair. Installed: eng-spa, eng-cat.");
 }
 
+// A request that carries a key follows a redirect only to its own scheme, host and port, and
+// never as a GET; requests without a key follow redirects elsewhere as before.
+TEST_F(ServiceTest, KeysFollowRedirectsOnlyToTheirOwnService) {
+    HttpServer other;
+    other.handler = [](const HttpRequest&) {
+        return HttpReply{200, "application/json", R"({"translations": [{"text": "x"}],
+            "translatedText": ["x"], "responseData": {"translatedText": "x"}})"};
+    };
+    const QByteArray elsewhere = QByteArray::fromStdString(other.base());
+    using K = ServiceKind;
+    const struct {
+        K kind;
+        std::string key;
+        int status;
+        QByteArray to; // where the redirect points; "/..." stays on the service
+        bool followed;
+        std::string error; // what the run says (after the service's name and address)
+    } cases[] = {
+        {K::kDeepL, "k3y", 307, elsewhere + "/v2/translate", false,
+         " sent the request on to 127.0.0.1:" + std::to_string(other.port()) +
+             ", another host, which does not get the key. Nothing was sent there."},
+        {K::kDeepL, "k3y", 302, elsewhere + "/v2/translate", false, "another host"},
+        {K::kDeepL, "k3y", 308, "http://localhost:" + QByteArray::number(other.port()) + "/v2",
+         false, "sent the request on to localhost:"},
+        {K::kLibreTranslate, "k3y", 307, elsewhere + "/translate", false, "another host"},
+        {K::kDeepL, "k3y", 302, "/v2/translate?again", false,
+         " sent the request on as a GET, which does not get the key. Nothing was sent there."},
+        {K::kDeepL, "k3y", 307, "/v2/translate?again", true, ""},
+        {K::kLibreTranslate, "", 307, elsewhere + "/translate", true, ""},
+        {K::kApertiumServer, "", 302, elsewhere + "/translate", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.toStdString());
+        server.requests.clear();
+        other.requests.clear();
+        server.handler = [&c, this](const HttpRequest& req) {
+            if (req.target.endsWith("?again")) return server_answer(c.kind);
+            HttpReply moved{c.status, "text/html", "moved"};
+            moved.headers = "Location: " + c.to + "\r\n";
+            return moved;
+        };
+        auto tr = make_translator(ui, {c.kind, server.base(), c.key}, options);
+        st.language_pair = "eng|spa";
+        const LabelAnswers a = tr->translate_labels(translation_request(st), {"Lake"});
+        if (c.followed) {
+            EXPECT_EQ(a.error, "");
+            EXPECT_EQ(a.texts, Strings{"x"});
+            if (c.to.startsWith("/")) {
+                ASSERT_EQ(server.requests.size(), 2u);
+                EXPECT_EQ(server.requests[1].method + server.requests[1].authorization,
+                          "POSTDeepL-Auth-Key k3y");
+            } else {
+                EXPECT_EQ(other.requests.size(), 1u);
+            }
+            continue;
+        }
+        EXPECT_TRUE(a.texts.empty());
+        EXPECT_TRUE(
+            a.error.starts_with(std::string(service_title(c.kind)) + " at " + server.base()))
+            << a.error;
+        EXPECT_TRUE(contains(a.error, c.error)) << a.error;
+        EXPECT_TRUE(other.requests.empty());
+        EXPECT_EQ(server.requests.size(), 1u);
+    }
+    // A loop of redirects ends.
+    server.handler = [](const HttpRequest&) {
+        HttpReply moved{307, "text/html", "moved"};
+        moved.headers = "Location: /v2/translate\r\n";
+        return moved;
+    };
+    const std::string looped = ask(*make_deepl(server.base(), "k3y", options), {"x"}).error;
+    EXPECT_EQ(looped, "DeepL API at " + server.base() +
+                          " does not answer: it sends the request "
+                          "on and on.");
+}
+
+// What a server says reaches the person as plain text: control characters as escapes, cut to a
+// sensible length. A key goes over plain http to this computer only, and an address is named
+// without its user name and password.
+TEST_F(ServiceTest, ServerTextsArePlainAndKeysStayOffPlainHttp) {
+    const std::string lt =
+        "LibreTranslate at " + server.base() + " refused the request (HTTP 400): ";
+    const struct {
+        QByteArray reason;
+        std::string shown;
+    } cases[] = {
+        {R"(\u001b]0;PWNED-TITLE\u0007\u001b[2J\u001b[31m <a href='x'>y</a>)",
+         R"(\x1b]0;PWNED-TITLE\x07\x1b[2J\x1b[31m <a href='x'>y</a>.)"},
+        {R"(\u009b31m \u202egnp.exe)", R"(\u009b31m \u202egnp.exe.)"},
+        {QByteArray(400, 'a'), std::string(300, 'a') + "\xE2\x80\xA6."},
+    };
+    for (const auto& c : cases) {
+        server.handler = [&c](const HttpRequest&) {
+            return HttpReply{400, "application/json", R"({"error": ")" + c.reason + "\"}"};
+        };
+        EXPECT_EQ(ask(*make_libretranslate(server.base(), "", options), {"x"}).error, lt + c.shown);
+    }
+    // The page a proxy answers with, in bytes that are no UTF-8.
+    server.handler = [](const HttpRequest&) {
+        return HttpReply{502, "text/html",
+                         "<b>\x1b[2J\x9b"
+                         "31m</b>"};
+    };
+    EXPECT_EQ(ask(*make_libretranslate(server.base(), "", options), {"x"}).error,
+              "LibreTranslate at " + server.base() +
+                  " refused the request (HTTP 502): <b>\\x1b[2J\xEF\xBF\xBD"
+                  "31m</b>.");
+
+    // Keys over http only to 127.0.0.0/8, ::1 and localhost; nothing is sent elsewhere.
+    for (const std::string address : {"http://192.0.2.7:5000", "http://lt.example"}) {
+        const std::string error = ask(*make_libretranslate(address, "k3y", options), {"x"}).error;
+        const std::string host = QUrl(QString::fromStdString(address)).host().toStdString();
+        EXPECT_EQ(error, "LibreTranslate: the key is not sent to " + host +
+                             " over plain http; use an https:// address (http:// is for this "
+                             "computer only).");
+        EXPECT_TRUE(ask(*make_deepl(address, "k3y", options), {"x"})
+                        .error.starts_with("DeepL API: the key is not sent to " + host));
+    }
+    const std::string port = std::to_string(server.port());
+    server.handler = [](const HttpRequest&) {
+        return HttpReply{200, "application/json", R"({"translatedText": ["x"]})"};
+    };
+    for (const std::string host : {"127.0.0.1", "LOCALHOST", "127.1.2.3"}) {
+        const std::string error =
+            ask(*make_libretranslate("http://" + host + ":" + port, "k3y", options), {"x"}).error;
+        EXPECT_TRUE(error.empty() || (host == "127.1.2.3" && !contains(error, "the key"))) << error;
+    }
+    options.timeout_ms = 300; // without a key, any address is asked
+    EXPECT_FALSE(contains(
+        ask(*make_libretranslate("http://192.0.2.7:5000", "", options), {"x"}).error, "the key"));
+
+    // A user name and password in the address are left out of what is said.
+    server.close();
+    const std::string gone =
+        ask(*make_deepl("http://user:secret@127.0.0.1:" + port + "/", "k3y", options), {"x"}).error;
+    EXPECT_TRUE(gone.starts_with("DeepL API at http://127.0.0.1:" + port + " does not answer: "))
+        << gone;
+    EXPECT_EQ(gone.find("secret"), std::string::npos) << gone;
+    EXPECT_EQ(ask(*make_apertium_server("ftp://user:secret@host", options), {"x"}).error,
+              "Apertium server (APy): \"ftp://host\" is not a web address (http://... or "
+              "https://...).");
+}
+
 // Each service's failures end in one message with its reason, within the time-out.
 TEST_F(ServiceTest, FailuresComeBackWithTheServicesReason) {
     options.timeout_ms = 300;
@@ -369,6 +520,16 @@ TEST_F(ServiceTest, FailuresComeBackWithTheServicesReason) {
         EXPECT_TRUE(a.texts.empty());
         EXPECT_LT(clock.elapsed(), 2000);
     }
+    // A small answer that unpacks to more than the cap is stopped early and said as such.
+    HttpReply bomb{200, "application/json", qCompress(QByteArray(40 << 20, ' ')).mid(4)};
+    bomb.headers = "Content-Encoding: deflate\r\n";
+    server.handler = [&bomb](const HttpRequest&) { return bomb; };
+    options.timeout_ms = 5000;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ask(*make_libretranslate(server.base(), "", options), {"x"}).error,
+              lt + " does not answer: the answer is too large.");
+    EXPECT_LT(clock.elapsed(), 2000);
     // A server that is gone, and an address that is no web address, are said as such.
     const std::string base = server.base();
     server.close();
